@@ -1,0 +1,8 @@
+#include "platform/console.h"
+
+namespace durnmark {
+
+void AllocateProcessConsole() {}
+void FreeProcessConsole() {}
+
+}  // namespace durnmark

@@ -1,0 +1,10 @@
+#include <windows.h>
+
+#include "platform/console.h"
+
+namespace durnmark {
+
+void AllocateProcessConsole() { AllocConsole(); }
+void FreeProcessConsole() { FreeConsole(); }
+
+}  // namespace durnmark
