@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDURNMARK_BUILD_TESTS=ON >/dev/null
+# The run needs no test framework; test.sh switches the tests back on.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDURNMARK_BUILD_TESTS=OFF >/dev/null
 cmake --build build --target durnmark -j"$(nproc)"
 exec build/durnmark "$@"
