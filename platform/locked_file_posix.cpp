@@ -1,0 +1,209 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/locked_file.h"
+
+namespace durnmark {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+[[noreturn]] void ThrowErrno(const std::string& path, const char* operation) {
+  const int error = errno;
+  throw FileError(error, path, std::string(operation) + " " + path + ": " + SystemErrorText(error));
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(path, "write");
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+int LockInterruptibly(int fd) {
+  int result;
+  do {
+    result = flock(fd, LOCK_EX);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+// True when the name still names the file behind the descriptor.
+bool NameStillNamesFile(const std::string& path, int fd) {
+  struct stat byName {}, byFd {};
+  if (stat(path.c_str(), &byName) != 0 || fstat(fd, &byFd) != 0) return false;
+  return byName.st_dev == byFd.st_dev && byName.st_ino == byFd.st_ino;
+}
+
+void SyncFolder(const std::string& path) {
+  const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  fsync(folder);  // makes the rename durable; a failure here loses nothing already there
+  close(folder);
+}
+
+// Removes a temporary file unless it was renamed into place.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::string& beside) : name_(beside + ".tmp-XXXXXX") {
+    fd_ = mkostemp(name_.data(), O_CLOEXEC);
+    if (fd_ < 0) ThrowErrno(beside, "create a temporary file beside");
+  }
+  ~TemporaryFile() {
+    if (fd_ >= 0) close(fd_);
+    if (!kept_) unlink(name_.c_str());
+  }
+  int Fd() const { return fd_; }
+  const std::string& Name() const { return name_; }
+  int Release() {
+    kept_ = true;
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+  bool kept_ = false;
+};
+
+// A link is followed to its file, so that replacing the content keeps the
+// link and writes where it points.
+std::string FollowLinks(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string result = resolved;
+  free(resolved);
+  return result;
+}
+
+}  // namespace
+
+FileError::FileError(int errorNumber, const std::string& path, const std::string& what)
+    : std::runtime_error(what),
+      errorNumber_(errorNumber),
+      path_(path),
+      systemText_(SystemErrorText(errorNumber)) {}
+
+std::string SystemErrorText(int errorNumber) {
+  char buffer[256];
+  // GNU strerror_r may return a static text instead of filling the buffer.
+  return strerror_r(errorNumber, buffer, sizeof buffer);
+}
+
+std::optional<LockedFile> LockedFile::Open(const std::string& name, Mode mode) {
+  const std::string path = FollowLinks(name);
+  const int flags = O_RDWR | O_CLOEXEC | (mode == Mode::OpenOrCreate ? O_CREAT : 0);
+  for (;;) {
+    const int fd = open(path.c_str(), flags, 0666);
+    if (fd < 0) {
+      if (errno == ENOENT && mode == Mode::OpenExisting) return std::nullopt;
+      ThrowErrno(path, "open");
+    }
+    if (LockInterruptibly(fd) != 0) {
+      const int error = errno;
+      close(fd);
+      errno = error;
+      ThrowErrno(path, "lock");
+    }
+    if (NameStillNamesFile(path, fd)) return LockedFile(path, fd);
+    close(fd);  // replaced or removed while we waited: take the new one
+  }
+}
+
+LockedFile::LockedFile(LockedFile&& other) noexcept
+    : path_(std::move(other.path_)), fd_(other.fd_) {
+  other.fd_ = -1;
+}
+
+LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    path_ = std::move(other.path_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+LockedFile::~LockedFile() {
+  if (fd_ >= 0) close(fd_);  // closing releases the lock
+}
+
+std::uint64_t LockedFile::Size() const {
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) ThrowErrno(path_, "stat");
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::string LockedFile::ReadAt(std::uint64_t offset, std::size_t length) const {
+  std::string buffer(length, '\0');
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = pread(fd_, buffer.data() + done, length - done,
+                            static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(path_, "read");
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  buffer.resize(done);
+  return buffer;
+}
+
+std::string LockedFile::ReadAll() const { return ReadAt(0, static_cast<std::size_t>(Size())); }
+
+void LockedFile::Append(std::string_view bytes) {
+  const std::uint64_t oldSize = Size();
+  try {
+    if (lseek(fd_, 0, SEEK_END) < 0) ThrowErrno(path_, "seek");
+    WriteAll(fd_, bytes, path_);
+    if (fdatasync(fd_) != 0) ThrowErrno(path_, "flush");
+  } catch (...) {
+    // Leave no part of the new bytes behind; the earlier content stays.
+    if (ftruncate(fd_, static_cast<off_t>(oldSize)) == 0) fdatasync(fd_);
+    throw;
+  }
+}
+
+void LockedFile::Replace(const std::function<void(const Writer&)>& produce) {
+  struct stat original {};
+  if (fstat(fd_, &original) != 0) ThrowErrno(path_, "stat");
+  TemporaryFile temporary(path_);
+  // Lock the new file before it takes the name, so the lock moves with it.
+  if (LockInterruptibly(temporary.Fd()) != 0) ThrowErrno(temporary.Name(), "lock");
+  produce([&](std::string_view bytes) { WriteAll(temporary.Fd(), bytes, temporary.Name()); });
+  if (fchmod(temporary.Fd(), original.st_mode & 07777) != 0) ThrowErrno(temporary.Name(), "chmod");
+  if (fchown(temporary.Fd(), original.st_uid, original.st_gid) != 0) {
+    // Only the owner's own files can be given away; mode bits already match.
+  }
+  if (fsync(temporary.Fd()) != 0) ThrowErrno(temporary.Name(), "flush");
+  if (rename(temporary.Name().c_str(), path_.c_str()) != 0) ThrowErrno(path_, "rename over");
+  close(fd_);  // releases the lock of the old file; waiters there will reopen
+  fd_ = temporary.Release();
+  SyncFolder(path_);
+}
+
+void LockedFile::Replace(std::string_view content) {
+  Replace([&](const Writer& write) { write(content); });
+}
+
+}  // namespace durnmark
