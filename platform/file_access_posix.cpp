@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/locked_file.h"
+#include <filesystem>
+
+#include "platform/file_access.h"
 
 namespace durnmark {
 
@@ -21,7 +23,8 @@ std::string FolderOf(const std::string& path) {
 
 [[noreturn]] void ThrowErrno(const std::string& path, const char* operation) {
   const int error = errno;
-  throw FileError(error, path, std::string(operation) + " " + path + ": " + SystemErrorText(error));
+  const std::string text = SystemErrorText(error);
+  throw FileError(error, path, text, std::string(operation) + " " + path + ": " + text);
 }
 
 void WriteAll(int fd, std::string_view bytes, const std::string& path) {
@@ -95,64 +98,39 @@ std::string FollowLinks(const std::string& path) {
 
 }  // namespace
 
-FileError::FileError(int errorNumber, const std::string& path, const std::string& what)
-    : std::runtime_error(what),
-      errorNumber_(errorNumber),
-      path_(path),
-      systemText_(SystemErrorText(errorNumber)) {}
-
 std::string SystemErrorText(int errorNumber) {
   char buffer[256];
   // GNU strerror_r may return a static text instead of filling the buffer.
   return strerror_r(errorNumber, buffer, sizeof buffer);
 }
 
-std::optional<LockedFile> LockedFile::Open(const std::string& name, Mode mode) {
-  const std::string path = FollowLinks(name);
-  const int flags = O_RDWR | O_CLOEXEC | (mode == Mode::OpenOrCreate ? O_CREAT : 0);
-  for (;;) {
-    const int fd = open(path.c_str(), flags, 0666);
-    if (fd < 0) {
-      if (errno == ENOENT && mode == Mode::OpenExisting) return std::nullopt;
-      ThrowErrno(path, "open");
-    }
-    if (LockInterruptibly(fd) != 0) {
-      const int error = errno;
-      close(fd);
-      errno = error;
-      ThrowErrno(path, "lock");
-    }
-    if (NameStillNamesFile(path, fd)) return LockedFile(path, fd);
-    close(fd);  // replaced or removed while we waited: take the new one
-  }
-}
+namespace {
 
-LockedFile::LockedFile(LockedFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(other.fd_) {
-  other.fd_ = -1;
-}
+class PosixLockedFile : public LockedFile {
+ public:
+  PosixLockedFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  ~PosixLockedFile() override { close(fd_); }  // closing releases the lock
+  PosixLockedFile(const PosixLockedFile&) = delete;
+  PosixLockedFile& operator=(const PosixLockedFile&) = delete;
 
-LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) close(fd_);
-    path_ = std::move(other.path_);
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
+  std::uint64_t Size() const override;
+  std::string ReadAt(std::uint64_t offset, std::size_t length) const override;
+  void Append(std::string_view bytes) override;
+  void Replace(const std::function<void(const Writer&)>& produce) override;
+  using LockedFile::Replace;
 
-LockedFile::~LockedFile() {
-  if (fd_ >= 0) close(fd_);  // closing releases the lock
-}
+ private:
+  std::string path_;
+  int fd_;
+};
 
-std::uint64_t LockedFile::Size() const {
+std::uint64_t PosixLockedFile::Size() const {
   struct stat info {};
   if (fstat(fd_, &info) != 0) ThrowErrno(path_, "stat");
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::string LockedFile::ReadAt(std::uint64_t offset, std::size_t length) const {
+std::string PosixLockedFile::ReadAt(std::uint64_t offset, std::size_t length) const {
   std::string buffer(length, '\0');
   std::size_t done = 0;
   while (done < length) {
@@ -169,9 +147,7 @@ std::string LockedFile::ReadAt(std::uint64_t offset, std::size_t length) const {
   return buffer;
 }
 
-std::string LockedFile::ReadAll() const { return ReadAt(0, static_cast<std::size_t>(Size())); }
-
-void LockedFile::Append(std::string_view bytes) {
+void PosixLockedFile::Append(std::string_view bytes) {
   const std::uint64_t oldSize = Size();
   try {
     if (lseek(fd_, 0, SEEK_END) < 0) ThrowErrno(path_, "seek");
@@ -184,7 +160,7 @@ void LockedFile::Append(std::string_view bytes) {
   }
 }
 
-void LockedFile::Replace(const std::function<void(const Writer&)>& produce) {
+void PosixLockedFile::Replace(const std::function<void(const Writer&)>& produce) {
   struct stat original {};
   if (fstat(fd_, &original) != 0) ThrowErrno(path_, "stat");
   TemporaryFile temporary(path_);
@@ -193,7 +169,7 @@ void LockedFile::Replace(const std::function<void(const Writer&)>& produce) {
   produce([&](std::string_view bytes) { WriteAll(temporary.Fd(), bytes, temporary.Name()); });
   if (fchmod(temporary.Fd(), original.st_mode & 07777) != 0) ThrowErrno(temporary.Name(), "chmod");
   if (fchown(temporary.Fd(), original.st_uid, original.st_gid) != 0) {
-    // Only the owner's own files can be given away; mode bits already match.
+    // Only root can give a file away; the mode bits already match.
   }
   if (fsync(temporary.Fd()) != 0) ThrowErrno(temporary.Name(), "flush");
   if (rename(temporary.Name().c_str(), path_.c_str()) != 0) ThrowErrno(path_, "rename over");
@@ -202,8 +178,44 @@ void LockedFile::Replace(const std::function<void(const Writer&)>& produce) {
   SyncFolder(path_);
 }
 
-void LockedFile::Replace(std::string_view content) {
-  Replace([&](const Writer& write) { write(content); });
+class PosixFileAccess : public FileAccess {
+ public:
+  std::unique_ptr<LockedFile> OpenLocked(const std::string& name, OpenMode mode) override {
+    const std::string path = FollowLinks(name);
+    const int flags = O_RDWR | O_CLOEXEC | (mode == OpenMode::OpenOrCreate ? O_CREAT : 0);
+    for (;;) {
+      const int fd = open(path.c_str(), flags, 0666);
+      if (fd < 0) {
+        if (errno == ENOENT && mode == OpenMode::OpenExisting) return nullptr;
+        ThrowErrno(path, "open");
+      }
+      if (LockInterruptibly(fd) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        ThrowErrno(path, "lock");
+      }
+      if (NameStillNamesFile(path, fd)) return std::make_unique<PosixLockedFile>(path, fd);
+      close(fd);  // replaced or removed while we waited: take the new one
+    }
+  }
+
+  bool DirectoryExists(const std::string& path) override {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  }
+
+  void CreateDirectories(const std::string& path) noexcept override {
+    std::error_code ignored;
+    std::filesystem::create_directories(path, ignored);
+  }
+};
+
+}  // namespace
+
+FileAccess& SystemFileAccess() {
+  static PosixFileAccess access;
+  return access;
 }
 
 }  // namespace durnmark
