@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -69,6 +70,10 @@ class FileAccess {
   // and mode is OpenExisting; FileError when it cannot be opened for reading
   // and writing or created.
   virtual std::unique_ptr<LockedFile> OpenLocked(const std::string& path, OpenMode mode) = 0;
+
+  // The whole content of a file, or nullopt when it is missing or cannot be
+  // read. Files are only ever replaced whole, so no lock is needed to read.
+  virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
 
   // A link to a folder counts as a folder.
   virtual bool DirectoryExists(const std::string& path) = 0;
