@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh run|test
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config)
+build_packages=(cmake g++ make pkg-config libssl-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev locales)
 
 packages=("${build_packages[@]}")
