@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/size_units.h"
@@ -23,6 +24,9 @@ struct TIniRecord {
   bool SMTPUseSSL = false;  // carried for compatibility; nothing reads or writes it
   std::string SMTPSubjectPrefix;
   std::string SMTPMailTo;
+  // Extra trusted roots (a PEM file) for a relay with a private CA. Only an
+  // administrator sets it, by hand; it is written back only when it was read.
+  std::optional<std::string> SMTPCAFile;
   bool DumpDLL = false;
   bool UseLogFile = false;
   bool Autorun = false;

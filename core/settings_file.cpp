@@ -63,6 +63,7 @@ IniReadReport P_ReadIniRecord(TIniRecord& record, const std::string& folder,
   record.SMTPUser = ini.ReadString(kMail, "User", "");
   record.SMTPPass = ReadPassword(ini, context.protector, report);
   record.SMTPSubjectPrefix = ini.ReadString(kMail, "SubjectPrefix", "");
+  record.SMTPCAFile = ini.Value(kMail, "CAFile");
   record.DumpDLL = ini.ReadBool(kOptions, "DumpDLL", false);
   record.UseLogFile = ini.ReadBool(kOptions, "UseLogFile", true);
   record.Autorun = ini.ReadBool(kOptions, "Autorun", false);
@@ -97,6 +98,7 @@ void P_WriteIniRecord(const TIniRecord& record, const SettingsFileContext& conte
   for (const auto& [section, key, value] : keys) {
     WriteIniString(context.files, fileName, section, key, value);
   }
+  if (record.SMTPCAFile) WriteIniString(context.files, fileName, kMail, "CAFile", *record.SMTPCAFile);
 }
 
 }  // namespace durnmark

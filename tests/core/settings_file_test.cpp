@@ -75,6 +75,7 @@ TEST_F(SettingsFileTest, ASavedRecordReadsBackTheSame) {
   record.SMTPUseTLS = false;
   record.SMTPSubjectPrefix = "[disk]";
   record.SMTPMailTo = "a@example.com; B <b@example.com>";
+  record.SMTPCAFile = "";
   record.DumpDLL = true;
   record.UseLogFile = false;
   record.Autorun = true;
@@ -215,6 +216,22 @@ TEST_F(SettingsFileTest, AnUnselectedUnitIsSavedEmptyAndReadsAsGigabytes) {
   P_WriteIniRecord(record, context());
   EXPECT_NE(IniBytes().find("\r\nDimension=\r\n"), std::string::npos);
   EXPECT_EQ(Read().MinFreeSpaceDimension, SizeUnitGB);
+}
+
+TEST_F(SettingsFileTest, TheExtraRootsFileIsWrittenOnlyWhenItWasRead) {
+  TIniRecord record = Read();
+  EXPECT_EQ(record.SMTPCAFile, std::nullopt);
+  record.INIPath = folder;
+  P_WriteIniRecord(record, context());
+  EXPECT_EQ(IniBytes().find("CAFile"), std::string::npos);
+
+  PutIni("[Mail]\r\nCAFile=/etc/durnmark/relay-ca.pem\r\n");
+  record = Read();
+  EXPECT_EQ(record.SMTPCAFile, "/etc/durnmark/relay-ca.pem");
+  record.INIPath = folder;
+  P_WriteIniRecord(record, context());
+  EXPECT_EQ(Read().SMTPCAFile, "/etc/durnmark/relay-ca.pem");
+  EXPECT_TRUE(IniBytes().starts_with("[Mail]\r\nCAFile=/etc/durnmark/relay-ca.pem\r\n"));
 }
 
 TEST_F(SettingsFileTest, AnExistingUtf16FileStaysUtf16) {
