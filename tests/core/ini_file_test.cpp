@@ -12,6 +12,7 @@
 
 #include "platform/file_access.h"
 #include "tests/support/printable.h"
+#include "tests/support/temp_folder.h"
 
 namespace durnmark {
 namespace {
@@ -21,14 +22,11 @@ namespace fs = std::filesystem;
 class IniFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("durnmark-ini-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    temp = std::make_unique<testing::TempFolder>("durnmark-ini");
+    folder = temp->Path();
     file = (folder / "Durnmark.ini").string();
   }
-  void TearDown() override { fs::remove_all(folder); }
+  void TearDown() override { temp.reset(); }
 
   void Put(const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
   std::string Bytes() const {
@@ -39,6 +37,7 @@ class IniFileTest : public ::testing::Test {
   }
 
   FileAccess& files = SystemFileAccess();
+  std::unique_ptr<testing::TempFolder> temp;
   fs::path folder;
   std::string file;
 };

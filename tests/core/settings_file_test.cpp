@@ -11,6 +11,7 @@
 #include "platform/data_protection.h"
 #include "platform/file_access.h"
 #include "tests/support/printable.h"
+#include "tests/support/temp_folder.h"
 
 namespace durnmark {
 namespace {
@@ -20,15 +21,13 @@ namespace fs = std::filesystem;
 class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("durnmark-settings-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
+    temp = std::make_unique<testing::TempFolder>("durnmark-settings");
+    root = temp->Path();
     fs::create_directories(root / "app");
     folder = (root / "app").string() + "/";
     protector = CreatePasswordProtectorWithKeyFile((root / "keys" / "key").string());
   }
-  void TearDown() override { fs::remove_all(root); }
+  void TearDown() override { temp.reset(); }
 
   void PutIni(const std::string& bytes) {
     std::ofstream(folder + "Durnmark.ini", std::ios::binary) << bytes;
@@ -47,6 +46,7 @@ class SettingsFileTest : public ::testing::Test {
   }
   SettingsFileContext context() { return {SystemFileAccess(), *protector, PathStyle::Posix}; }
 
+  std::unique_ptr<testing::TempFolder> temp;
   fs::path root;
   std::string folder;
   std::unique_ptr<PasswordProtector> protector;

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/temp_folder.h"
+
 namespace durnmark {
 namespace {
 
@@ -17,14 +19,11 @@ using Kind = UnprotectedPassword::Kind;
 class DataProtectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    home = fs::temp_directory_path() /
-           ("durnmark-keys-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(home);
-    fs::create_directories(home);
+    temp = std::make_unique<testing::TempFolder>("durnmark-keys");
+    home = temp->Path();
     keyFile = (home / "config" / "durnmark" / "key").string();
   }
-  void TearDown() override { fs::remove_all(home); }
+  void TearDown() override { temp.reset(); }
 
   static unsigned ModeOf(const fs::path& path) {
     struct stat info {};
@@ -32,6 +31,7 @@ class DataProtectionTest : public ::testing::Test {
     return info.st_mode & 07777;
   }
 
+  std::unique_ptr<testing::TempFolder> temp;
   fs::path home;
   std::string keyFile;
 };
