@@ -33,13 +33,19 @@ std::string DriveForm(const std::string& text) {
   return first + ":\\";
 }
 
+// A folder is kept whole, blanks included. A tab ends it: the drive list
+// puts a description after one ("/mnt/data\t[DATA]").
+std::string FolderForm(const std::string& text) {
+  return WithTrailing(text.substr(0, text.find('\t')), '/');
+}
+
 }  // namespace
 
 std::string NormalizeMonitorPath(const std::string& path, PathStyle style) {
   const std::string text = TrimControlAndBlanks(path);
   if (text.size() >= 2 && text[0] == '\\' && text[1] == '\\') return NetworkForm(text);
   if (HasColonAsSecondChar(text)) return DriveForm(text);
-  if (style == PathStyle::Posix && text.starts_with('/')) return WithTrailing(text, '/');
+  if (style == PathStyle::Posix && text.starts_with('/')) return FolderForm(text);
   return "";
 }
 

@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"/mnt/x/", "", "/mnt/x/"},
                       PathCase{"  /mnt/my share/dir \t", "", "/mnt/my share/dir/"},
                       PathCase{"/mnt/x\\y", "", "/mnt/x\\y/"}, PathCase{"mnt/x", "", ""},
+                      PathCase{"/mnt/my share\t[DATA]", "", "/mnt/my share/"},
+                      PathCase{"/srv/nfs\tserver:/export x", "", "/srv/nfs/"},
                       PathCase{"./x", "", ""}));
 
 }  // namespace
