@@ -3,8 +3,12 @@
 # Usage: scripts/install-deps.sh run|test
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config libssl-dev)
+build_packages=(cmake g++ make pkg-config libssl-dev libcurl4-openssl-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev locales)
+
+# The mail tests run a real SMTP server (Debian's aiosmtpd under /usr/bin/python3)
+# with certificates made by the openssl CLI.
+test_packages+=(python3-aiosmtpd openssl)
 
 packages=("${build_packages[@]}")
 [ "${1:-run}" = test ] && packages+=("${test_packages[@]}")
