@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -58,6 +59,23 @@ void SyncFolder(const std::string& path) {
   if (folder < 0) return;
   fsync(folder);  // makes the rename durable; a failure here loses nothing already there
   close(folder);
+}
+
+// Removes the temporary files that a replace killed before its rename left
+// beside the file. Only the holder of the lock replaces, so while we hold it
+// any that exist are left over.
+void RemoveStaleTemporaries(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp-";
+  DIR* folder = opendir(FolderOf(path).c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+      unlinkat(dirfd(folder), entry->d_name, 0);
+    }
+  }
+  closedir(folder);
 }
 
 // Removes a temporary file unless it was renamed into place.
@@ -163,6 +181,7 @@ void PosixLockedFile::Append(std::string_view bytes) {
 void PosixLockedFile::Replace(const std::function<void(const Writer&)>& produce) {
   struct stat original {};
   if (fstat(fd_, &original) != 0) ThrowErrno(path_, "stat");
+  RemoveStaleTemporaries(path_);
   TemporaryFile temporary(path_);
   // Lock the new file before it takes the name, so the lock moves with it.
   if (LockInterruptibly(temporary.Fd()) != 0) ThrowErrno(temporary.Name(), "lock");
@@ -181,20 +200,22 @@ void PosixLockedFile::Replace(const std::function<void(const Writer&)>& produce)
 class PosixFileAccess : public FileAccess {
  public:
   std::unique_ptr<LockedFile> OpenLocked(const std::string& name, OpenMode mode) override {
-    const std::string path = FollowLinks(name);
     const int flags = O_RDWR | O_CLOEXEC | (mode == OpenMode::OpenOrCreate ? O_CREAT : 0);
     for (;;) {
-      const int fd = open(path.c_str(), flags, 0666);
+      const int fd = open(name.c_str(), flags, 0666);
       if (fd < 0) {
         if (errno == ENOENT && mode == OpenMode::OpenExisting) return nullptr;
-        ThrowErrno(path, "open");
+        ThrowErrno(name, "open");
       }
       if (LockInterruptibly(fd) != 0) {
         const int error = errno;
         close(fd);
         errno = error;
-        ThrowErrno(path, "lock");
+        ThrowErrno(name, "lock");
       }
+      // Resolved only now: a link to a file that the open has just created
+      // resolves only once that file exists.
+      const std::string path = FollowLinks(name);
       if (NameStillNamesFile(path, fd)) return std::make_unique<PosixLockedFile>(path, fd);
       close(fd);  // replaced or removed while we waited: take the new one
     }
