@@ -24,5 +24,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j"$jobs" -L unit) || status=1
 
+echo "== Fuzzing (libFuzzer, 20 seconds for each target in fuzz/)"
+scripts/run-fuzzers.sh 20 || status=1
+
 [ "$status" = 0 ] && echo "All tests passed." || echo "Some tests FAILED."
 exit "$status"

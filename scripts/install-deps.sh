@@ -4,7 +4,9 @@
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libssl-dev libcurl4-openssl-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev locales)
+# clang builds the fuzzers; libclang-rt-14-dev holds libFuzzer and the
+# sanitizer runtimes, only recommended by clang and so not installed with it.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev locales clang libclang-rt-14-dev)
 
 # The mail tests run a real SMTP server (Debian's aiosmtpd under /usr/bin/python3)
 # with certificates made by the openssl CLI.
