@@ -45,7 +45,9 @@ std::string FolderPart(const std::string& fileName, PathStyle style) {
   return fileName.substr(0, keep ? last : delimiter);
 }
 
-// "<time stamp>  <text>" CR LF for each text, each with its own time.
+// "<time stamp>  <text>" CR LF for each text, each with its own time. The
+// text goes in as it is, line breaks too; only bytes that are not UTF-8
+// become U+FFFD, as one such message would make the log unwritable for good.
 std::string FrameLines(const LogContext& log, const std::vector<std::string>& texts) {
   std::string lines;
   for (const std::string& text : texts) {
@@ -63,7 +65,7 @@ std::unique_ptr<LockedFile> OpenLog(const LogContext& log, const std::string& fi
   } catch (const FileError& error) {
     // Opening for reading and writing at once: what fails here is nearly
     // always the writing side (missing folder, read-only volume, a folder by
-    // that name, no permission), as the classic program reports it.
+    // that name, no permission), so it is a file that cannot be created.
     throw EFCreateError(CannotCreate(fileName, error));
   }
 }
