@@ -67,9 +67,9 @@ std::string EncodeWords(std::string_view text, std::size_t used) {
 }
 
 bool IsAtextOrBlank(char c) {
-  static constexpr std::string_view kSpecials = "!#$%&'*+-/=?^_`{|}~ ";
+  static constexpr std::string_view kAtextSymbols = "!#$%&'*+-/=?^_`{|}~ ";
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         kSpecials.find(c) != std::string_view::npos;
+         kAtextSymbols.find(c) != std::string_view::npos;
 }
 
 std::string Quoted(const std::string& name) {
