@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh run|test
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config libssl-dev libcurl4-openssl-dev)
+build_packages=(cmake g++ make pkg-config libssl-dev libcurl4-openssl-dev qt6-base-dev)
 # clang builds the fuzzers; libclang-rt-14-dev holds libFuzzer and the
 # sanitizer runtimes, only recommended by clang and so not installed with it.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev locales clang libclang-rt-14-dev)
