@@ -1,5 +1,6 @@
 // The program's entry: parameter mode, or the windows' start-up, which runs
 // one check unattended or shows the main window.
+#include <QApplication>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -26,6 +27,12 @@
 #include "platform/regional_settings.h"
 #include "platform/tls_libraries.h"
 #include "platform/version_info.h"
+#include "ui/about_dialog_view.h"
+#include "ui/drives_dialog_view.h"
+#include "ui/gui_dialog_host.h"
+#include "ui/main_window_view.h"
+#include "ui/message_box_sink.h"
+#include "ui/options_dialog_view.h"
 
 namespace durnmark {
 namespace {
@@ -68,12 +75,18 @@ std::tm LocalNow() {
   return local;
 }
 
-int RunGuiMode() {
+int RunGuiMode(int& argc, char** argv) {
   // Read before anything can change the process locale.
   const TFormatSettings settings = ReadRegionalSettings();
   const bool display = DisplayAvailable();
 
-  StderrMessages messages;
+  // With a display the GUI starts first, so that a message of the start-up
+  // shows in a message box; without one no GUI library starts at all.
+  std::unique_ptr<QApplication> gui;
+  if (display) gui = std::make_unique<QApplication>(argc, argv);
+  StderrMessages errorStream;
+  ui::MessageBoxSink messageBoxes;
+  MessageSink& messages = display ? static_cast<MessageSink&>(messageBoxes) : errorStream;
   TApplication application(messages);
   application.MainFormOnTaskBar = true;
   application.ShowMainForm = false;  // shown only once the start-up chose interactive mode
@@ -82,7 +95,9 @@ int RunGuiMode() {
   const std::string programFile = ExecutableFilePath();
   TimeLimitedFreeSpaceService freeSpace(CreateSystemFreeSpaceService());
   const auto protector = CreateUserPasswordProtector();
-  NoDialogs dialogs;
+  NoDialogs noDialogs;
+  ui::GuiDialogHost guiDialogs;
+  DialogHost& dialogs = display ? static_cast<DialogHost&>(guiDialogs) : noDialogs;
   const auto versionOf = [programFile](const std::string& key) {
     return GetVersionInfoString(programFile, key);
   };
@@ -120,8 +135,15 @@ int RunGuiMode() {
                  FolderOfFile(programFile).c_str());
     return 1;
   }
-  std::fprintf(stderr, "Durnmark: this build has no window yet; run it unattended (Autorun=1).\n");
-  return 1;
+
+  // The views follow the models from here on; the main window shows itself,
+  // already collapsed, as its model is visible.
+  ui::MainWindowView mainWindow(frmMain, application);
+  ui::OptionsDialogView optionsDialog(frmOptions, application, &mainWindow);
+  ui::DrivesDialogView drivesDialog(frmShowDrives, application, &mainWindow);
+  ui::AboutDialogView aboutDialog(frmAbout, application, &mainWindow);
+  guiDialogs.SetViews(&optionsDialog, &drivesDialog, &aboutDialog);
+  return QApplication::exec();
 }
 
 }  // namespace
@@ -133,7 +155,7 @@ int main(int argc, char* argv[]) {
       durnmark::RunParameterMode();
       return 0;
     }
-    return durnmark::RunGuiMode();
+    return durnmark::RunGuiMode(argc, argv);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
   } catch (...) {
