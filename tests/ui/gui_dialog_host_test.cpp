@@ -59,6 +59,9 @@ struct OptionsClose {
   const char* button;  // nullptr: the title bar's close button
   TModalResult result;
 };
+void PrintTo(const OptionsClose& c, std::ostream* os) {
+  *os << (c.button != nullptr ? c.button : "title bar");
+}
 
 class GuiDialogHostOptions : public GuiDialogHostTest,
                              public ::testing::WithParamInterface<OptionsClose> {};

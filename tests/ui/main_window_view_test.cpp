@@ -331,6 +331,9 @@ struct RevealCase {
   bool mailOn;
   const char* password;
 };
+void PrintTo(const RevealCase& c, std::ostream* os) {
+  *os << (c.mailOn ? "enabled" : "disabled") << (*c.password ? " with" : " without") << " password";
+}
 
 class PasswordReveal : public MainWindowViewTest,
                        public ::testing::WithParamInterface<RevealCase> {};

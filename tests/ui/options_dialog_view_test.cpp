@@ -97,6 +97,7 @@ struct CloseCase {
   const char* how;
   TModalResult result;
 };
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.how; }
 
 class OptionsDialogClose : public OptionsDialogViewTest,
                            public ::testing::WithParamInterface<CloseCase> {};
