@@ -6,4 +6,7 @@ namespace durnmark {
 // network shares; POSIX also takes an absolute folder beginning with "/".
 enum class PathStyle { Windows, Posix };
 
+// The delimiter between a folder and the name in it.
+constexpr char PathDelimiter(PathStyle style) { return style == PathStyle::Posix ? '/' : '\\'; }
+
 }  // namespace durnmark

@@ -14,8 +14,6 @@ constexpr char kMail[] = "Mail";
 constexpr char kOptions[] = "Options";
 constexpr std::int32_t kDefaultPort = 587;
 
-char Delimiter(PathStyle style) { return style == PathStyle::Posix ? '/' : '\\'; }
-
 // The unit word decides exactly, letter case included; the empty word means
 // GB; any other word leaves the unit as it was, and a unit that was not valid
 // either becomes GB, the unit a missing key means.
@@ -47,7 +45,7 @@ const char* BoolText(bool value) { return value ? "1" : "0"; }
 IniReadReport P_ReadIniRecord(TIniRecord& record, const std::string& folder,
                               const SettingsFileContext& context) {
   std::string fileName = folder;
-  if (!fileName.ends_with(Delimiter(context.style))) fileName += Delimiter(context.style);
+  if (!fileName.ends_with(PathDelimiter(context.style))) fileName += PathDelimiter(context.style);
   fileName += kSettingsFileName;
   const IniSnapshot ini = ReadIniFile(context.files, fileName);
 
@@ -98,7 +96,8 @@ void P_WriteIniRecord(const TIniRecord& record, const SettingsFileContext& conte
   for (const auto& [section, key, value] : keys) {
     WriteIniString(context.files, fileName, section, key, value);
   }
-  if (record.SMTPCAFile) WriteIniString(context.files, fileName, kMail, "CAFile", *record.SMTPCAFile);
+  if (record.SMTPCAFile)
+    WriteIniString(context.files, fileName, kMail, "CAFile", *record.SMTPCAFile);
 }
 
 }  // namespace durnmark

@@ -27,8 +27,6 @@ class ScopeExit {
   std::function<void()> restore_;
 };
 
-char Delimiter(PathStyle style) { return style == PathStyle::Posix ? '/' : '\\'; }
-
 }  // namespace
 
 TfrmMain::TfrmMain(MainFormServices services, TfrmOptions& options)
@@ -298,7 +296,7 @@ void TfrmMain::P_SaveSettings() {
 
 std::string TfrmMain::GetSettingsDirectory() const {
   std::string folder = edtIniPath.Text();
-  if (!folder.ends_with(Delimiter(services_.style))) folder += Delimiter(services_.style);
+  if (!folder.ends_with(PathDelimiter(services_.style))) folder += PathDelimiter(services_.style);
   return folder;
 }
 
